@@ -1,6 +1,9 @@
 // The command line, the configuration file and the broker address of tk358d.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
 
 #include <cstdio>
 #include <fstream>
@@ -50,6 +53,9 @@ TEST(DaemonCommandLine, AcceptsOrRefusesWithAReason) {
         {{"--port", "COM3", "--mqtt", "mqtt://x", "--qos", "2"}, Action::kError, "qos"},
         {{"--port", "COM3", "--mqtt", "mqtt://x", "--topic", "a/+/b"}, Action::kError, "topic"},
         {{"--port", "COM3", "--mqtt", "mqtt://x", "--topic", "a//b"}, Action::kError, "topic"},
+        {{"--port", "COM3", "--mqtt", "mqtt://x", "--topic", "$SYS/x"}, Action::kError, "'$'"},
+        {{"--port", "COM3", "--mqtt", "mqtts://u:p@x"}, Action::kError, "hasła nie podaje"},
+        {{"--port", "COM3", "--mqtt", "mqtts://u:p%40@x"}, Action::kError, "--password-file"},
         {{"--port", "COM3", "--mqtt", "mqtt://x", "--name", "line/1"}, Action::kError, "name"},
         {{"--port", "COM3", "--mqtt", "mqtt://x", "--ca-file", "ca.pem"},
          Action::kError,
@@ -81,7 +87,7 @@ TEST(DaemonCommandLine, FillsTheOptionsAndTheDefaults) {
     const DaemonCommand command = ParseDaemonCommandLine(
         {"--port",          "COM12", "--log",           "/var/log/tk358/a.csv",
          "--interval",      "15",    "--log-separator", "tab",
-         "--log-decimal",   "comma", "--mqtt",          "mqtts://u:p%40ss@broker.lan:8884",
+         "--log-decimal",   "comma", "--mqtt",          "mqtts://u@broker.lan:8884",
          "--qos",           "1",     "--ha-discovery",  "--allow-setpoint-writes",
          "--reconnect-max", "5",     "--ca-file",       "/etc/ca.pem"});
     ASSERT_EQ(command.action, Action::kRun) << command.error;
@@ -94,7 +100,7 @@ TEST(DaemonCommandLine, FillsTheOptionsAndTheDefaults) {
     EXPECT_EQ(o.separatorCode, kSeparatorTab);
     EXPECT_EQ(o.decimalCode, kDecimalComma);
     ASSERT_TRUE(o.broker);
-    EXPECT_EQ(*o.broker, (MqttUrl{true, "broker.lan", 8884, "u", "p@ss"}));
+    EXPECT_EQ(*o.broker, (MqttUrl{true, "broker.lan", 8884, "u", ""}));
     EXPECT_EQ(o.qos, 1);
     EXPECT_TRUE(o.haDiscovery);
     EXPECT_TRUE(o.allowSetpointWrites);
@@ -105,6 +111,7 @@ TEST(DaemonCommandLine, FillsTheOptionsAndTheDefaults) {
     EXPECT_EQ(demo.options.demoKind, std::optional<int>(3));
     EXPECT_EQ(demo.options.name, "demo");
     EXPECT_EQ(demo.options.interval, kDefaultLogIntervalSeconds);
+    EXPECT_EQ(demo.options.reconnectMax, 10);
     EXPECT_FALSE(demo.options.allowSetpointWrites);
     EXPECT_FALSE(demo.options.haDiscovery);
 }
@@ -163,6 +170,52 @@ TEST_F(ConfigFileTest, TheCommandLineOverridesTheFile) {
     EXPECT_EQ(command.options.user, "plant");
     EXPECT_EQ(command.options.password, "s3cret");
     EXPECT_FALSE(command.options.allowSetpointWrites);
+}
+
+// A password in a file is fine where nobody else can read it; a credential
+// of systemd comes before the file's, an explicit password file before both.
+TEST_F(ConfigFileTest, PasswordsFromFilesAndCredentials) {
+    struct Case {
+        const char* config;  // after port and log
+        mode_t mode;         // of both files
+        const char* credential;
+        const char* password;
+        int warnings;
+    };
+    const Case cases[] = {
+        {"mqtt=mqtt://u:fromurl@b\n", 0600, nullptr, "fromurl", 0},
+        {"mqtt=mqtt://u:fromurl@b\n", 0644, nullptr, "fromurl", 1},
+        {"mqtt=mqtt://u@b\npassword=fromini\n", 0604, nullptr, "fromini", 1},
+        {"mqtt=mqtt://u@b\n", 0644, nullptr, "", 0},  // no password in it
+        {"mqtt=mqtt://u@b\npassword=fromini\n", 0600, "fromcred", "fromcred", 0},
+        {"mqtt=mqtt://u@b\npassword-file=@FILE\n", 0600, "fromcred", "fromfile", 0},
+        {"mqtt=mqtt://u@b\npassword-file=@FILE\n", 0640, nullptr, "fromfile", 0},  // own group
+    };
+    const std::string credentials = dir_ + "/credentials";
+    ::mkdir(credentials.c_str(), 0700);
+    for (const Case& c : cases) {
+        std::string config = std::string("port=COM3\nlog=x\n") + c.config;
+        if (const std::size_t at = config.find("@FILE"); at != std::string::npos) {
+            config.replace(at, 5, dir_ + "/password");
+        }
+        Write(Path(), config);
+        Write(dir_ + "/password", "fromfile\n");
+        ::chmod(Path().c_str(), c.mode);
+        ::chmod((dir_ + "/password").c_str(), c.mode);
+        std::remove((credentials + "/mqtt-password").c_str());
+        if (c.credential != nullptr) {
+            Write(credentials + "/mqtt-password", std::string(c.credential) + "\n");
+        }
+        ::setenv("CREDENTIALS_DIRECTORY", credentials.c_str(), 1);
+        const DaemonCommand command = ParseDaemonCommandLine({"--config", Path()});
+        ::unsetenv("CREDENTIALS_DIRECTORY");
+        ASSERT_EQ(command.action, Action::kRun) << c.config << command.error;
+        const DaemonOptions& o = command.options;
+        EXPECT_EQ(o.password.empty() ? o.broker->password : o.password, c.password) << c.config;
+        EXPECT_EQ(static_cast<int>(o.warnings.size()), c.warnings) << c.config;
+    }
+    std::remove((credentials + "/mqtt-password").c_str());
+    std::remove(credentials.c_str());
 }
 
 TEST_F(ConfigFileTest, RefusesWhatTheFileMayNotHold) {
@@ -226,7 +279,7 @@ TEST(MqttTopics, NamesAndPrefixes) {
     for (const char* good : {"tk358", "plant/hall 2", "a/b/c"}) {
         EXPECT_TRUE(IsValidTopicPrefix(good)) << good;
     }
-    for (const char* bad : {"", "/tk358", "tk358/", "a//b", "a/#", "a/+/b"}) {
+    for (const char* bad : {"", "/tk358", "tk358/", "a//b", "a/#", "a/+/b", "$SYS", "$x/a"}) {
         EXPECT_FALSE(IsValidTopicPrefix(bad)) << bad;
     }
     EXPECT_TRUE(IsValidPanelName("line-1_A"));
